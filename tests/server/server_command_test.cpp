@@ -45,7 +45,12 @@ TEST(ServerCommand, SetsUpAccountsServesAndFinishesARequestInFlightWhenStopped) 
     const test::TempDir folder;
     const auto database = "--database " + (folder.path() / "results.sqlite3").string();
     EXPECT_EQ(server(database + " init").status, 0);
-    auto run = server(database + " user add ann@example.com --organisation Shop", "AUDKIT_SERVER_PASSWORD=short");
+    // A database that cannot be reached: one line, and no password in it.
+    auto unreachable = server("--database postgresql://bob:hunter2@127.0.0.1:1/results init");
+    EXPECT_EQ(unreachable.status, 1);
+    EXPECT_EQ(unreachable.err.find('\n'), unreachable.err.size() - 1) << unreachable.err;
+    EXPECT_EQ(unreachable.err.find("hunter2"), std::string::npos) << unreachable.err;
+    const auto run = server(database + " user add ann@example.com --organisation Shop", "AUDKIT_SERVER_PASSWORD=short");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "audkit-server: a password has at least 8 characters\n");
     EXPECT_EQ(
